@@ -124,5 +124,53 @@ TEST_F(KioskVisitors, TheNextVisitorAfterHomeOrTheIdleReturnFindsNothingTheLastO
         EXPECT_EQ(FilesHolding(folder, "stored"), std::vector<std::string>{}) << folder;
 }
 
+// A visitor who signed in to a site with HTTP authentication: the next one is not signed in.
+TEST_F(KioskVisitors, TheNextVisitorAfterHomeIsNotSignedInWhereTheLastOneWas) {
+    origin.Put("private/page.html", "<p>signed in</p>");
+    origin.Put("index.html", "<a href='http://visitor:secret@127.0.0.1:" + std::to_string(origin.Port()) +
+                                 "/private/page.html' style='display:block;height:400px'>sign in</a>");
+    WriteFile(dir / "kiosk.cfg", "[options]\nstart\n" + origin.Url("/index.html") + "\ninternal\n" +
+                                     std::to_string(proxyPort) + "\n");
+    Start();
+    ASSERT_TRUE(WaitForMessage(".log", "Загружен документ: " + origin.Url("/index.html")));
+    ClickAt(display, 300, 200);
+    ASSERT_TRUE(origin.WaitForRequest("AUTH /private/page.html yes"));
+    // The next visitor's start page asks the same site for a file of its protected part.
+    origin.Put("index.html", "<script>fetch('/private/probe.txt')</script>");
+    origin.Put("private/probe.txt", "probe");
+    std::this_thread::sleep_for(2100ms);
+    PressButton(display, Button::Home);
+    ASSERT_TRUE(origin.WaitForRequest("AUTH /private/probe.txt"));
+    std::this_thread::sleep_for(1s);
+    std::vector<std::string> probes;
+    for (const std::string& line : origin.Requests())
+        if (line.starts_with("AUTH /private/probe.txt")) probes.push_back(line);
+    EXPECT_EQ(probes, std::vector<std::string>{"AUTH /private/probe.txt no"});
+    EXPECT_EQ(Stop(), 0);
+}
+
+// Each visitor's browser has processes of its own; they go with the visitor, so that a terminal
+// that sees visitors for months does not gather them.
+TEST_F(KioskVisitors, TheBrowserProcessesOfPastVisitorsEnd) {
+    origin.Put("index.html", "<p>start</p>");
+    WriteFile(dir / "kiosk.cfg", "[options]\nstart\n" + origin.Url("/index.html") + "\ninternal\n" +
+                                     std::to_string(proxyPort) + "\n");
+    Start();
+    ASSERT_TRUE(WaitForMessage(".log", "Загружен документ: " + origin.Url("/index.html")));
+    const auto processes = [&] {
+        const std::string list =
+            RunOnDisplay(display, "pgrep -P " + std::to_string(child->Pid()) + " -c || true");
+        return std::stoi(list);
+    };
+    const int first = processes();
+    for (int visitor = 0; visitor < 6; ++visitor) {
+        std::this_thread::sleep_for(2100ms);
+        PressButton(display, Button::Home);
+    }
+    std::this_thread::sleep_for(3s);
+    EXPECT_LE(processes(), first);
+    EXPECT_EQ(Stop(), 0);
+}
+
 }  // namespace
 }  // namespace kiosk::testing
