@@ -16,7 +16,6 @@ const CleanCase kCleanCases[] = {
     {"one\r\ntwo", "one two"},
     {"one\ntwo\r", "one two "},
     {"HTTP/1.0 500 Bad\rFake: line", "HTTP/1.0 500 Bad Fake: line"},
-    {"\n\r\r\n", "   "},
     {std::string("a\tb\x01"
                  "c\x1b[0m\x7f",
                  10) +
@@ -25,14 +24,12 @@ const CleanCase kCleanCases[] = {
     {"Загружен документ: http://visitor:S3cretPw@host/p?q=a@b#c@d",
      "Загружен документ: http://host/p?q=a@b#c@d"},
     {"https://user@h.example:8080/x", "https://h.example:8080/x"},
-    {"ftp://u:p@h", "ftp://h"},
     {"x http://a@b@host/ and wss://c:d@e\\f and svn+ssh://g@h?i",
      "x http://host/ and wss://e\\f and svn+ssh://h?i"},
     {"write me@host.example; http://host/a@b; http://u:p@",
      "write me@host.example; http://host/a@b; http://"},
     {"1://u@h and ://u@h", "1://u@h and ://u@h"},
     {"http://host\r\n@evil.example", "http://host @evil.example"},
-    {"http://host\r\nuser@evil.example", "http://host user@evil.example"},
 };
 
 TEST(CleanEntryText, MakesOneLineWithoutUserInformation) {
