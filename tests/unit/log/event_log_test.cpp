@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <regex>
@@ -14,6 +15,7 @@
 
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 #include "text/cp1251.h"
 
 namespace kiosk {
@@ -102,22 +104,21 @@ TEST_F(EventLogTest, EveryEntryWrittenAlsoGoesToTheJournal) {
               (std::vector<std::string>{"6 Начало работы", "3 Ошибка ✓", "6 lost in the file"}));
 }
 
-TEST_F(EventLogTest, AnImmediateRepetitionIsDroppedAcrossBothLevels) {
-    log_.WriteLog(LogLevel::Information, "A");
+TEST_F(EventLogTest, ARepeatOfTheLastEntryIsDroppedAlsoAfterItsBurstAcrossBothLevels) {
     log_.WriteLog(LogLevel::Information, "A");
     log_.WriteLog(LogLevel::Information, "B");
-    log_.WriteLog(LogLevel::Information, "A");
-    EXPECT_EQ(Content("08.12.2026.log"), "[10:30:00] A\r\n[10:30:00] B\r\n[10:30:00] A\r\n");
-
+    clock_.Set({2026, 12, 8, 10, 32, 0, 0});  // no burst is open now
+    log_.WriteLog(LogLevel::Information, "B");
     // An error equal to the preceding information entry is neither written nor mailed.
-    log_.WriteLog(LogLevel::Error, "A");
+    log_.WriteLog(LogLevel::Error, "B");
+    EXPECT_EQ(Content("08.12.2026.log"), "[10:30:00] A\r\n[10:30:00] B\r\n");
     EXPECT_FALSE(Exists("08.12.2026.err"));
     EXPECT_TRUE(sink_.Texts().empty());
 
     log_.ResetLastLogText();
-    log_.WriteLog(LogLevel::Error, "A");
-    EXPECT_EQ(Content("08.12.2026.err"), "[10:30:00] A\r\n");
-    EXPECT_EQ(sink_.Texts(), std::vector<std::string>{"A"});
+    log_.WriteLog(LogLevel::Error, "B");
+    EXPECT_EQ(Content("08.12.2026.err"), "[10:32:00] B\r\n");
+    EXPECT_EQ(sink_.Texts(), std::vector<std::string>{"B"});
 }
 
 TEST_F(EventLogTest, WithoutTheLogOptionNothingIsWrittenOrQueued) {
@@ -136,26 +137,136 @@ TEST_F(EventLogTest, WithoutTheLogOptionNothingIsWrittenOrQueued) {
     EXPECT_EQ(Content("08.12.2026.log"), "[10:30:00] info\r\n");
 }
 
-TEST_F(EventLogTest, TheFileIsWindows1251WithoutBomAndTheMailKeepsLineBreaks) {
+TEST_F(EventLogTest, TheFileIsWindows1251WithoutBomAndAnEntryIsOneLineInFileMailAndJournal) {
     log_.WriteLog(LogLevel::Information, "Начало работы");
     EXPECT_EQ(Content("08.12.2026.log"), Utf8ToCp1251("[10:30:00] Начало работы\r\n"));
 
     // ✓ is not in the code page: it becomes '?' in the file and in the mail alike.
     log_.WriteLog(LogLevel::Error, "Сбой\r\nпрокси ✓");
     EXPECT_EQ(Content("08.12.2026.err"), Utf8ToCp1251("[10:30:00] Сбой прокси ?\r\n"));
-    EXPECT_EQ(sink_.Texts(), std::vector<std::string>{"Сбой\r\nпрокси ?"});
+    EXPECT_EQ(sink_.Texts(), std::vector<std::string>{"Сбой прокси ?"});
+    EXPECT_EQ(journal_.entries.back(), "3 Сбой прокси ✓");
 }
 
-TEST_F(EventLogTest, OnlyCrLfPairsAreJoinedIntoTheLine) {
-    log_.WriteLog(LogLevel::Information, "one\r\ntwo");
-    log_.WriteLog(LogLevel::Information, "one\ntwo");
-    log_.WriteLog(LogLevel::Information, "one\rtwo\r\n\r\n");
-    log_.WriteLog(LogLevel::Information, "\n\r\r\n");
+TEST_F(EventLogTest, ControlsAndUserInformationNeverReachTheFile) {
+    log_.WriteLog(LogLevel::Information, "one\rtwo\r\n\x1b[2J\x7f");
+    log_.WriteLog(LogLevel::Information, "Загружен документ: http://visitor:S3cretPw@host/p");
     EXPECT_EQ(Content("08.12.2026.log"),
-              "[10:30:00] one two\r\n"
-              "[10:30:00] one\ntwo\r\n"
-              "[10:30:00] one\rtwo  \r\n"
-              "[10:30:00] \n\r \r\n");
+              "[10:30:00] one two  [2J \r\n"
+              "[10:30:00] " +
+                  Utf8ToCp1251("Загружен документ: http://host/p") + "\r\n");
+}
+
+// Each step at 10:30:00 plus its seconds: an entry, or with no text the log's timer ending the quiet
+// bursts. The expected content of the daily .err file, or of the .log file for information entries.
+struct BurstStep {
+    int second;
+    LogLevel level;
+    std::string text;
+};
+struct BurstCase {
+    const char* name;
+    std::vector<BurstStep> steps;
+    std::string errors;
+    std::string information;
+};
+
+constexpr LogLevel kError = LogLevel::Error;
+constexpr LogLevel kInfo = LogLevel::Information;
+const std::string kRefused = ": Socket Error # 111 Connection refused.";
+
+const BurstCase kBurstCases[] = {
+    {"one host and failure merge until 60 s pass without one",
+     {{0, kError, "a.example/1.js" + kRefused},
+      {1, kError, "a.example/2.js" + kRefused},
+      {30, kError, "a.example/1.js" + kRefused},
+      {89, kError, ""},
+      {90, kError, ""}},
+     "[10:30:00] a.example/1.js" + kRefused + "\r\n[10:31:30] a.example/…" + kRefused +
+         " — повторилось ещё 2 раза за 30 с\r\n",
+     ""},
+    {"a burst goes on while each repeat comes within 60 s of the one before",
+     {{0, kError, "http://a.example/x > net.html"},
+      {50, kError, "http://a.example/y?z > net.html"},
+      {100, kError, "http://a.example/x > net.html"},
+      {150, kError, "http://a.example/ > net.html"},
+      {215, kError, ""}},
+     "[10:30:00] http://a.example/x > net.html\r\n"
+     "[10:33:35] http://a.example/… > net.html — повторилось ещё 3 раза за 150 с\r\n",
+     ""},
+    {"another host, failure or level is a burst of its own",
+     {{0, kError, "a.example/1" + kRefused},
+      {1, kError, "b.example/1" + kRefused},
+      {2, kError, "a.example/2: HTTP/1.0 502"},
+      {3, kInfo, "a.example/3" + kRefused},
+      {100, kError, ""}},
+     "[10:30:00] a.example/1" + kRefused + "\r\n[10:30:01] b.example/1" + kRefused +
+         "\r\n[10:30:02] a.example/2: HTTP/1.0 502\r\n",
+     "[10:30:03] a.example/3" + kRefused + "\r\n"},
+    {"entries without a page merge only when equal; information entries never merge",
+     {{0, kError, "Не работает"},
+      {1, kError, "Не работает!"},
+      {2, kError, "Не работает"},
+      {3, kInfo, "Загружен документ: http://a.example/1"},
+      {4, kInfo, "Загружен документ: http://a.example/2"},
+      {5, kInfo, "Загружен документ: http://a.example/1"},
+      {70, kInfo, ""}},
+     "[10:30:00] Не работает\r\n[10:30:01] Не работает!\r\n"
+     "[10:31:10] Не работает — повторилось ещё 1 раз за 2 с\r\n",
+     "[10:30:03] Загружен документ: http://a.example/1\r\n[10:30:04] Загружен документ: "
+     "http://a.example/2\r\n[10:30:05] Загружен документ: http://a.example/1\r\n"},
+    {"after the count line, a repeat of the last entry is still dropped; another one starts anew",
+     {{0, kError, "a.example/1" + kRefused},
+      {10, kError, "a.example/1" + kRefused},
+      {80, kError, "a.example/1" + kRefused},
+      {81, kError, "a.example/2" + kRefused},
+      {82, kError, "a.example/3" + kRefused},
+      {150, kError, ""}},
+     "[10:30:00] a.example/1" + kRefused + "\r\n[10:31:20] a.example/…" + kRefused +
+         " — повторилось ещё 1 раз за 10 с\r\n[10:31:21] a.example/2" + kRefused +
+         "\r\n[10:32:30] a.example/…" + kRefused + " — повторилось ещё 1 раз за 1 с\r\n",
+     ""},
+};
+
+TEST_F(EventLogTest, RepeatsAreCountedAndTheirBurstClosedByACountLine) {
+    for (const BurstCase& c : kBurstCases) {
+        TempDir dir;
+        EventLog log(clock_, sink_, dir.str());
+        log.AttachOptions(&options_);
+        for (const BurstStep& step : c.steps) {
+            clock_.Set({2026, 12, 8, 10, 30 + step.second / 60, step.second % 60, 0});
+            if (step.text.empty()) {
+                log.EndQuietBursts();
+            } else {
+                log.WriteLog(step.level, step.text);
+            }
+        }
+        const auto content = [&](const char* name) {
+            return fs::exists(dir / name) ? Cp1251ToUtf8(ReadFile(dir / name)) : std::string();
+        };
+        EXPECT_EQ(content("08.12.2026.err"), c.errors) << c.name;
+        EXPECT_EQ(content("08.12.2026.log"), c.information) << c.name;
+    }
+}
+
+TEST_F(EventLogTest, TheLogsTimerEndsABurstWithoutAnotherEntryAndTheCountLineIsMailed) {
+    log_.WriteLog(LogLevel::Error, "a.example/1" + kRefused);
+    log_.WriteLog(LogLevel::Error, "a.example/2" + kRefused);
+    clock_.Set({2026, 12, 8, 10, 31, 0, 0});
+    const std::string countLine = "a.example/…" + kRefused + " — повторилось ещё 1 раз за 0 с";
+    ASSERT_TRUE(testing::WaitUntil([&] { return sink_.Texts().size() == 2; }, std::chrono::seconds(5)));
+    EXPECT_EQ(sink_.Texts().back(), countLine);
+    EXPECT_EQ(Content("08.12.2026.err"),
+              "[10:30:00] a.example/1" + kRefused + "\r\n[10:31:00] " + Utf8ToCp1251(countLine) + "\r\n");
+    EXPECT_EQ(journal_.entries.back(), "3 " + countLine);
+}
+
+TEST_F(EventLogTest, DetachingTheOptionsEndsTheOpenBursts) {
+    log_.WriteLog(LogLevel::Error, "A");
+    log_.WriteLog(LogLevel::Error, "A");
+    log_.AttachOptions(nullptr);
+    EXPECT_EQ(Content("08.12.2026.err"),
+              "[10:30:00] A\r\n[10:30:00] A " + Utf8ToCp1251("— повторилось ещё 1 раз за 0 с") + "\r\n");
 }
 
 TEST_F(EventLogTest, StartingADayPrunesOldFilesOfThatKindOnly) {
